@@ -1,7 +1,11 @@
 // The main window's start-up and shut-down, the stored settings, and the case list with its
 // sorting and pointer rule, the find field, overdue cases, the CSV export, keys and tooltips.
 
+#include <grp.h>
+#include <linux/capability.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <QAction>
@@ -28,9 +32,11 @@
 #include <QTimer>
 #include <QToolTip>
 #include <memory>
+#include <optional>
 
 #include "case_editor.h"
 #include "case_store.h"
+#include "data_paths.h"
 #include "date_text.h"
 #include "globals.h"
 #include "main_window.h"
@@ -78,6 +84,35 @@ QString otherUsersCase(const char* title) {
                "'KB1',1,'2026-12-07')")
         .arg(QLatin1String(title));
 }
+
+// The calling thread as an account outside the data folder's group would be: root without the
+// capabilities that pass over file permissions, so that a folder of another owner and group
+// refuses it. Restored when it goes out of scope.
+class WithoutFileOverride {
+public:
+    WithoutFileOverride() {
+        m_header.version = _LINUX_CAPABILITY_VERSION_3;
+        if (syscall(SYS_capget, &m_header, m_saved.data()) != 0) {
+            return;
+        }
+        std::array<__user_cap_data_struct, 2> lowered = m_saved;
+        for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+            lowered[0].effective &= ~(1u << capability);
+        }
+        m_dropped = syscall(SYS_capset, &m_header, lowered.data()) == 0;
+    }
+    ~WithoutFileOverride() {
+        if (m_dropped) {
+            syscall(SYS_capset, &m_header, m_saved.data());
+        }
+    }
+    bool dropped() const { return m_dropped; }
+
+private:
+    __user_cap_header_struct m_header{};
+    std::array<__user_cap_data_struct, 2> m_saved{};
+    bool m_dropped = false;
+};
 
 // Claims every key for the field it watches, as a line edit claims the keys it edits with.
 class ClaimEveryKey : public QObject {
@@ -182,6 +217,70 @@ private Q_SLOTS:
         QCOMPARE(caseList(form)->rows().count(), 0);
         QCOMPARE(form.windowStateCode(), 0);
         QVERIFY(!form.layoutChanged());
+    }
+
+    // Without a database, start-up keeps its boxes but the first says the cause and the remedy;
+    // the empty list says that no database is open, and a command says so in one box, touching
+    // nothing. On the file: an account outside the data folder's group; on the server: a server
+    // that does not answer, named without the password of the connection text.
+    void withoutDatabaseOneBoxSaysWhy() {
+        QList<int> startLines{144, 178};
+        QString cause;
+        QString folder = m_env->dataRoot() + QStringLiteral("/Orvanta/Helvarine");
+        std::optional<WithoutFileOverride> outside;
+        if (TestEnvironment::onServer()) {
+            qputenv(DataPaths::kServerVariable,
+                    "postgresql://alice:S3cretPw@127.0.0.1:1/helvarine?connect_timeout=5");
+            cause = QStringLiteral(
+                "The database server named by the connection text (host 127.0.0.1, port 1, "
+                "database helvarine) does not answer. Ask its administrator whether it runs and "
+                "can be reached from this computer.");
+        } else {
+            if (geteuid() != 0) {
+                QSKIP("plays an account outside a group by root without its file capabilities");
+            }
+            // The folder as set-up leaves it, with its database, owned by another account.
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(QFile::copy(TestEnvironment::templateFile(), m_env->databaseFile()));
+            const uid_t owner = getpwnam("nobody")->pw_uid;
+            const gid_t group = getgrnam("nogroup")->gr_gid;
+            for (const QString& path : {folder, m_env->databaseFile()}) {
+                QCOMPARE(chown(QFile::encodeName(path).constData(), owner, group), 0);
+            }
+            QCOMPARE(chmod(QFile::encodeName(folder).constData(), 02770), 0);
+            outside.emplace();
+            QVERIFY(outside->dropped());
+            startLines.prepend(110);
+            cause =
+                QStringLiteral(
+                    "The data folder %1 is shared by the members of the group nogroup, and the "
+                    "account root is not one of them. An administrator adds the account with\n\n"
+                    "    sudo usermod -aG nogroup root\n\nThen root logs out and in again.")
+                    .arg(folder);
+        }
+        expectBoxes(static_cast<int>(startLines.size()));
+        Form1& form = startedForm();
+        QCOMPARE(errorLines(m_prompts), startLines);
+        const QStringList texts = m_prompts.texts();
+        QVERIFY2(texts[0].contains("\n\n" + cause + "\r\nin Casewright"), qPrintable(texts[0]));
+        QCOMPARE(texts.filter(cause).size(), 1);
+        QVERIFY(!texts.join(QString()).contains(QLatin1String("S3cretPw")));
+        QCOMPARE(caseList(form)->emptyText(), "No database is open.\n\n" + cause);
+
+        m_prompts.clear();
+        expectBoxes(1);
+        button(form, 2)->click();  // Add New Case
+        QCOMPARE(m_prompts.texts(),
+                 QStringList{"No database is open, so this cannot be done.\n\n" + cause});
+        QCOMPARE(m_prompts.boxes()[0].icon, Prompts::Icon::Warning);
+        QVERIFY(m_prompts.modalWindows().isEmpty());
+        if (outside) {
+            outside.reset();
+            QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                     QStringList{QStringLiteral("dbData.mdb")});
+            QCOMPARE(fileDigest(m_env->databaseFile()),
+                     fileDigest(TestEnvironment::templateFile()));
+        }
     }
 
     // The machine-wide folder is shared through its group, never with every user: whatever the
