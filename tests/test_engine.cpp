@@ -1,10 +1,16 @@
 // The engine under CaseStore: how statement texts are fitted to the server's schema, what one
 // connection hears of another's committed changes, and a connection lost to the server.
 
+#include <QScopeGuard>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
 #include "case_store.h"
+#include "connection_text.h"
+#include "data_paths.h"
+#include "database_access.h"
 #include "failure.h"
 #include "postgres_text.h"
 #include "test_environment.h"
@@ -163,6 +169,65 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("Status")), 1);
         // What others did while the connection was away is news.
         QVERIFY(CaseStore::shared().engine().changedElsewhere());
+    }
+
+    // No password reaches a message, even from a text libpq cannot read; the session's time
+    // limits hold unless the text sets its own.
+    void passwordsStayHiddenAndLimitsHold() {
+        const QString malformed = QStringLiteral("postgresql://alice:S3cretPw@[::1/helvarine");
+        try {
+            CaseStore().openServer(malformed);
+            QFAIL("a malformed text connected");
+        } catch (const Failure& failure) {
+            QVERIFY2(!failure.description().contains(QLatin1String("S3cretPw")) &&
+                         failure.description().contains(QLatin1String("alice:********@")),
+                     qPrintable(failure.description()));
+        }
+        for (const char* text :
+             {"host=db password='S3cret Pw' user=x",
+              "postgresql://db/h?user=x&password=S3cret%20Pw", "password = S3cret"}) {
+            const QString message = ConnectionText::withoutPasswords(
+                QStringLiteral("failed: %1 / S3cret Pw").arg(QLatin1String(text)),
+                QLatin1String(text));
+            QVERIFY2(!message.contains(QLatin1String("S3cret")), qPrintable(message));
+        }
+        if (TestEnvironment::onServer()) {
+            QCOMPARE(scalar(QStringLiteral("select current_setting('lock_timeout')")),
+                     QStringLiteral("5s"));
+            QCOMPARE(scalar(QStringLiteral("select current_setting('statement_timeout')")),
+                     QStringLiteral("1min"));
+            CaseStore own;
+            own.openServer(m_env->serverDatabase() +
+                           QStringLiteral(" options='-c statement_timeout=2h'"));
+            QCOMPARE(
+                own.query(QStringLiteral("select current_setting('statement_timeout')")).text(0),
+                QStringLiteral("2h"));
+        }
+    }
+
+    // A password in the machine-wide settings file that every account may read is warned of.
+    void aPasswordReadableByEveryoneIsWarnedOf() {
+        QTemporaryDir machine;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, machine.path());
+        const QByteArray server = qgetenv(DataPaths::kServerVariable);
+        qunsetenv(DataPaths::kServerVariable);  // the settings file names the server
+        const auto restore = qScopeGuard([&server] {
+            QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope,
+                               QStringLiteral("/etc/xdg"));
+            if (!server.isEmpty()) {
+                qputenv(DataPaths::kServerVariable, server);
+            }
+        });
+        QSettings(QSettings::SystemScope, QStringLiteral("Orvanta"), QStringLiteral("Orvanta"))
+            .setValue(QStringLiteral("Helvarine/Database"),
+                      QStringLiteral("postgresql://alice:S3cret@dbhost/helvarine"));
+        QFile file(DataPaths::machineSettingsFile());
+        QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                    QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        QVERIFY(DatabaseAccess::exposedPasswordWarning().startsWith(
+            QStringLiteral("The settings file %1 holds the password").arg(file.fileName())));
+        QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QCOMPARE(DatabaseAccess::exposedPasswordWarning(), QString());
     }
 
 private:
